@@ -91,6 +91,13 @@ public:
     void menu_copy();
     void menu_paste();
     void menu_select_all();
+    // The fields that offer the menu, in order, and the entries that share the display selection.
+    QList<QWidget*> context_menu_fields() const;
+    QList<QLineEdit*> display_selection_entries() const;
+    // The field (an entry or the template list) that holds the display selection, if any.
+    QWidget* display_selection_owner = nullptr;
+    void claim_display_selection(QWidget* owner);
+    QString display_selection_text() const;
 
     // Main tab frame and selection bar (editing/selection_bar.cpp).
     QGroupBox* frame_select = nullptr;
@@ -116,6 +123,13 @@ public:
     QLabel* lbl_char_count = nullptr;
     std::optional<int> current_student_idx_baked;
     std::optional<int> current_subject_idx_baked;
+    // True while the editor holds the remark loaded for the chosen pupil and subject; false
+    // once the program has emptied or replaced it otherwise (class pick, save of the last
+    // pupil, a failed load or switch).
+    bool remark_loaded = false;
+    // True while the program itself changes the editor text: such changes never mark the
+    // remark changed.
+    bool editor_program_change = false;
     void create_edit_section(QVBoxLayout* into);
     void on_text_modified();
     void refresh_char_count();

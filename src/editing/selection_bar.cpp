@@ -169,6 +169,9 @@ void KarvelV7_5::on_class_change() {
     current_class_students = std::move(rows);
     set_combo_entries(combo_student, names);
     set_combo_position(combo_student, -1);
+    // A remembered pupil position belongs to the previous list: a refused switch must not
+    // select a pupil of this class whose remark is not loaded.
+    current_student_idx_baked.reset();
     set_editor_text(QString());
     is_changed = false;
     refresh_char_count();

@@ -65,6 +65,12 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArray Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p) return QByteArray();
+    return QByteArray(p, sqlite3_column_bytes(stmt_, column));
+}
+
 std::optional<QString> Statement::text_or_null(int column) const {
     if (is_null(column)) return std::nullopt;
     return text(column);

@@ -47,6 +47,7 @@ public:
 
     QString text(int column) const;            // NULL reads as ""
     std::optional<QString> text_or_null(int column) const;
+    QByteArray utf8(int column) const;         // the text as stored, without conversion; NULL reads as ""
     std::int64_t int64(int column) const;
     bool is_null(int column) const;
 
@@ -69,7 +70,7 @@ public:
     Operation& operator=(const Operation&) = delete;
 
     Statement prepare(const char* sql);
-    // Runs a statement without parameters or result rows.
+    // Runs one statement (only the first of a text) without parameters or result rows.
     void exec(const char* sql);
     void commit();
     std::int64_t last_insert_rowid() const;

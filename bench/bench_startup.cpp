@@ -1,0 +1,110 @@
+// Start-up time: from process start to the first paint of the window, for the program's own
+// window (data file already there, credential store unlocked) and for a bare Qt window of the
+// same size. Prints both medians and their ratio. Needs a display (e.g. Xvfb) and a running
+// Secret Service: bench/run_startup.sh sets both up.
+//
+//   bench_startup            runs both kinds N times as child processes and prints the figures
+//   bench_startup --child    (internal) one start of the program's window in the working dir
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/desktop.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "assistant/gemini_transport.h"
+#include "store/catalogue.h"
+#include "store/credential_store.h"
+
+namespace {
+
+class ShownWatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            std::printf("shown\n");
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    bool done_ = false;
+};
+
+// The same steps as the program's entry.
+int child(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString db = QString::fromLatin1(store::kDataFileName);
+    store::init_db(db);
+    QtDialogs dialogs;
+    QtDesktop desktop;
+    KeychainCredentialStore credentials;
+    GeminiTransport ai;
+    Services s;
+    s.db_path = db;
+    s.dialogs = &dialogs;
+    s.desktop = &desktop;
+    s.credentials = &credentials;
+    s.ai = &ai;
+    KarvelV7_5 w(s);
+    ShownWatcher watcher;
+    w.installEventFilter(&watcher);
+    w.show();
+    return app.exec();
+}
+
+double time_start(const QString& program, const QStringList& args, const QString& dir) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) return -1;
+    while (!p.canReadLine()) {
+        if (!p.waitForReadyRead(20000)) return -1;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    p.waitForFinished(10000);
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && QByteArray(argv[1]) == "--child") return child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int runs = 15;
+    QTemporaryDir dir;
+    store::init_db(dir.filePath(QString::fromLatin1(store::kDataFileName)));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_window");
+
+    // One warm-up of each, so that both read their libraries and fonts from the page cache.
+    time_start(self, {"--child"}, dir.path());
+    time_start(bare, {}, dir.path());
+
+    std::vector<double> ours, reference;
+    for (int i = 0; i < runs; ++i) {
+        ours.push_back(time_start(self, {"--child"}, dir.path()));
+        reference.push_back(time_start(bare, {}, dir.path()));
+    }
+    const double a = median(ours), b = median(reference);
+    std::printf("start-up to first paint, median of %d runs\n", runs);
+    std::printf("  program window: %8.1f ms\n", a);
+    std::printf("  bare Qt window: %8.1f ms\n", b);
+    std::printf("  ratio:          %8.2f\n", b > 0 ? a / b : 0.0);
+    return 0;
+}
