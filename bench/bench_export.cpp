@@ -24,8 +24,11 @@
 #include <random>
 #include <vector>
 
-#include <sys/resource.h>
 #include <zlib.h>
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#define HAVE_RUSAGE 1
+#endif
 
 #include "export/workbook.h"
 #include "store/catalogue.h"
@@ -35,12 +38,14 @@ namespace {
 
 // Peak resident memory of this process in KiB: VmHWM where /proc offers it (Linux), else the
 // resource usage's maximum (KiB on Linux and the BSDs, bytes on macOS).
+// 0 where neither is available.
 long peak_kib() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
     }
+#ifdef HAVE_RUSAGE
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 #ifdef __APPLE__
@@ -48,13 +53,21 @@ long peak_kib() {
 #else
     return usage.ru_maxrss;
 #endif
+#else
+    return 0;
+#endif
 }
 
+// Processor time of this process (user and system); 0 where it cannot be read.
 double cpu_seconds() {
+#ifdef HAVE_RUSAGE
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
 }
 
 // Two kinds of remark text, both 300 characters and all different, which differ in how well
@@ -207,16 +220,17 @@ void deflate_cost(const QString& xlsx) {
                 raw.size() / 1e6, size / 1e6, double(t.nsecsElapsed()) / 1e9, QFileInfo(xlsx).size() / 1e6);
 }
 
-void report(const char* label, std::vector<Run> runs) {
+Run report(const char* label, std::vector<Run> runs) {
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.total < b.total; });
     const Run& m = runs[runs.size() / 2];
     std::printf("%s\n  total %.3f s (best %.3f, CPU %.3f s): read %.3f, fill %.3f, close %.3f; peak memory "
                 "%.1f MB (%.1f MB before the export)\n",
                 label, m.total, runs.front().total, m.cpu, m.read, m.fill, m.close, m.peak / 1024.0,
                 m.start / 1024.0);
+    return m;
 }
 
-void run_python(const QString& db, const QString& out) {
+void run_python(const QString& db, const QString& out, double ours) {
     const QString script =
         QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("bench_export_openpyxl.py"));
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
@@ -228,8 +242,10 @@ void run_python(const QString& db, const QString& out) {
     const QByteArray o = p.readAllStandardOutput().trimmed();
     if (p.exitCode() == 0 && !o.isEmpty()) {
         const QList<QByteArray> f = o.split(' ');
-        std::printf("openpyxl, same layout from the same data file:\n  total %.3f s; peak memory %.1f MB\n",
-                    f.value(0).toDouble(), f.value(1).toLong() / 1024.0);
+        const double theirs = f.value(0).toDouble();
+        std::printf("openpyxl, same layout from the same data file:\n  total %.3f s; peak memory %.1f MB; "
+                    "the export (constant memory) is %.1f times as fast\n",
+                    theirs, f.value(1).toLong() / 1024.0, ours > 0 ? theirs / ours : 0.0);
     } else {
         std::printf("openpyxl: not run (%s)\n", p.readAllStandardError().trimmed().constData());
     }
@@ -283,17 +299,19 @@ int main(int argc, char** argv) {
         std::printf("median of %d runs, each in a fresh process (read = data file into memory, fill = cells "
                     "handed to the writer, close = parts assembled and compressed):\n",
                     runs);
+        double ours = 0;
         for (const bool constant_memory : {true, false}) {
             const QString out = dir.filePath(kind + (constant_memory ? QStringLiteral("_constant_memory.xlsx")
                                                                      : QStringLiteral("_in_memory.xlsx")));
             std::vector<Run> r;
             for (int i = 0; i < runs; ++i) r.push_back(child(db, out, constant_memory));
-            report(constant_memory ? "constant memory (rows to disk as written, strings inline):"
-                                   : "in memory (rows kept until saving, shared string table):",
-                   r);
+            const Run m = report(constant_memory ? "constant memory (rows to disk as written, strings inline):"
+                                                 : "in memory (rows kept until saving, shared string table):",
+                                 r);
+            if (constant_memory) ours = m.total;
             deflate_cost(out);
         }
-        if (python) run_python(db, dir.filePath(kind + QStringLiteral("_openpyxl.xlsx")));
+        if (python) run_python(db, dir.filePath(kind + QStringLiteral("_openpyxl.xlsx")), ours);
     }
     return 0;
 }

@@ -535,6 +535,14 @@ private slots:
         QCOMPARE(open_files(), before);
     }
 
+    void a_target_name_near_the_length_limit_is_saved() {
+        WindowFixture f;
+        // 80 kana and ".xlsx": 245 bytes, within the 255 a file name may have.
+        const QString target = f.dir.filePath(QString(80, QChar(u'あ')) + QStringLiteral(".xlsx"));
+        workbook::export_workbook(f.db, target);
+        QCOMPARE(xlsx_read::read(target).sheets.size(), size_t(2));
+    }
+
     void an_existing_file_is_replaced_whole() {
         WindowFixture f;
         const QString out_dir = f.dir.filePath(QStringLiteral("out"));

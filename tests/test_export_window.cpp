@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/widgets.h"
 #include "store/db.h"
 #include "support/test_env.h"
 #include "test_export_reader.h"
@@ -81,6 +82,32 @@ private slots:
         QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("完了"));
         QCOMPARE(f.dialogs.shown[1].text, kDoneText);
         QCOMPARE(f.desktop.paths, QStringList{path});
+    }
+
+    void unsaved_edits_stay_in_the_editor_and_out_of_the_workbook() {
+        WindowFixture f;
+        put_remark(f.db, 1, 1, QStringLiteral("保存済みの所見"));
+        auto& w = f.open();
+        user_pick(w.combo_class, 0);
+        user_pick(w.combo_student, 0);
+        user_pick(w.combo_subject, 0);
+        QCOMPARE(w.editor_text(), QStringLiteral("保存済みの所見"));
+        w.text_shoken->setFocus();
+        QTest::keyClicks(w.text_shoken, QStringLiteral(" more"));
+        QVERIFY(w.is_changed);
+        const QString typed = w.editor_text();
+        const QString title = w.windowTitle();
+
+        const QString path = f.dir.filePath(QStringLiteral("一覧.xlsx"));
+        f.dialogs.save_paths.push_back(path);
+        click_export(w);
+        QCOMPARE(f.dialogs.count(QStringLiteral("information")), 1);
+        QCOMPARE(xlsx_read::read(path).sheets[0].cell(QStringLiteral("B4"))->text, QStringLiteral("保存済みの所見"));
+        QCOMPARE(w.editor_text(), typed);
+        QVERIFY(w.is_changed);
+        QCOMPARE(w.windowTitle(), title);
+        QCOMPARE(w.combo_student->currentIndex(), 0);
+        QCOMPARE(w.combo_subject->currentIndex(), 0);
     }
 
     void a_desktop_that_cannot_open_the_file_changes_nothing() {

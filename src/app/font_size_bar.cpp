@@ -29,7 +29,7 @@ void KarvelV7_5::create_top_utility_bar() {
     lbl_font_size->setStyleSheet(QStringLiteral("QLabel { background-color: #E2E8F0; color: #4A5568; }"));
     row->addWidget(lbl_font_size);
 
-    const ButtonLook look{QStringLiteral("white"), COLOR_PRIMARY, ui_font(8, true), 6, 0, true};
+    const ButtonLook look{QStringLiteral("white"), COLOR_PRIMARY, ui_font(8, true), 6, kDefaultButtonPadY, true};
     btn_font_increase = make_colored_button(frame_top_bar, QStringLiteral("➕ 拡大"),
                                             QStringLiteral("btn_font_increase"), look);
     btn_font_decrease = make_colored_button(frame_top_bar, QStringLiteral("➖ 縮小"),

@@ -161,6 +161,8 @@ QPushButton* make_themed_button(QWidget* parent, const QString& text, const QStr
     button->setAccessibleName(text);
     button->setAutoDefault(false);
     const int cw = char_width(button->font());
+    // The theme's buttons carry 5 px of padding inside a 1 px border, on every side.
+    button->setMinimumHeight(QFontMetrics(button->font()).height() + 2 * 5 + 2 * 2);
     if (widthChars > 0) {
         button->setMinimumWidth(widthChars * cw + 12);
     } else {
@@ -182,8 +184,8 @@ QPushButton* make_colored_button(QWidget* parent, const QString& text, const QSt
         "QPushButton#%1 { background-color: %2; color: %3; border: %4; padding: %5px %6px; }"
         "QPushButton#%1:pressed { background-color: %2; padding-top: %7px; }")
                               .arg(objectName, look.background, look.foreground, border)
-                              .arg(look.pad_y + 1)
-                              .arg(look.pad_x + 1)
-                              .arg(look.pad_y + 2));
+                              .arg(look.pad_y + 2)
+                              .arg(look.pad_x + 2)
+                              .arg(look.pad_y + 3));
     return button;
 }

@@ -79,7 +79,12 @@ int combo_position(const QComboBox* combo);
 QPushButton* make_themed_button(QWidget* parent, const QString& text, const QString& objectName,
                                 int widthChars = 0);
 
-// A plain push button with its own colours, font and inner padding (px across and down).
+// The inner padding that a plain push button has when none is given: 3 mm across, 1 mm down.
+inline constexpr int kDefaultButtonPadX = 11;
+inline constexpr int kDefaultButtonPadY = 4;
+
+// A plain push button with its own colours, font and inner padding (px across and down); its
+// 2 px border comes on top of the padding, as with the classic toolkit's buttons.
 struct ButtonLook {
     QString background;
     QString foreground;

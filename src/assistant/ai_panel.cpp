@@ -20,10 +20,6 @@ namespace {
 // Shown in the result box from just before the request until its outcome.
 const QString kWorkingNotice = QStringLiteral("AIが指定の文字数に合わせて文章を紡いでいます...");
 
-// A plain push button's own vertical padding when none is given: about one millimetre plus its
-// focus ring, which makes both buttons as tall as the look asks.
-constexpr int kButtonPadY = 5;
-
 TextBox* make_note_box(QWidget* parent, int lines, const QString& objectName, const QString& accessibleName,
                        const QFont& font, const QString& background) {
     auto* box = new TextBox(lines, 5, parent);
@@ -74,7 +70,7 @@ void KarvelV7_5::create_ai_section(QVBoxLayout* into) {
 
     btn_generate = make_colored_button(tone_row_frame, QStringLiteral("✨ AIで所見文を作る"),
                                        QStringLiteral("btn_generate"),
-                                       {COLOR_AI, QStringLiteral("white"), ui_font(9, true), 10, kButtonPadY});
+                                       {COLOR_AI, QStringLiteral("white"), ui_font(9, true), 10, kDefaultButtonPadY});
 
     tone_row->addWidget(lbl_tone);
     tone_row->addSpacing(5);
@@ -104,7 +100,7 @@ void KarvelV7_5::create_ai_section(QVBoxLayout* into) {
 
     btn_insert_ai = make_colored_button(section, QStringLiteral("👇 この文章を下の入力欄に挿入する"),
                                         QStringLiteral("btn_insert_ai"),
-                                        {QStringLiteral("#6C5CE7"), QStringLiteral("white"), ui_font(9, true), 0, kButtonPadY});
+                                        {QStringLiteral("#6C5CE7"), QStringLiteral("white"), ui_font(9, true), 0, kDefaultButtonPadY});
     into->addSpacing(2);
     into->addWidget(btn_insert_ai);
     into->addSpacing(2);

@@ -77,7 +77,7 @@ void KarvelV7_5::create_edit_section(QVBoxLayout* into) {
 
     btn_save_side = make_colored_button(editor_frame, QStringLiteral("💾\n現\n在\nの\n所\n見\nを\n保\n存"),
                                         QStringLiteral("btn_save_side"),
-                                        {COLOR_PRIMARY, QStringLiteral("white"), ui_font(10, true), 15, 1});
+                                        {COLOR_PRIMARY, QStringLiteral("white"), ui_font(10, true), 15, kDefaultButtonPadY});
     // The button stands as high as the editor frame.
     btn_save_side->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 

@@ -246,8 +246,11 @@ QString mend_title(const QString& name, int sheet_number) {
 class ScratchFile {
 public:
     explicit ScratchFile(const QString& target) : target_(target) {
+        // Named after the target (its start, so that a long name stays within the limit of a
+        // file name), so that a file left by a crash shows what it was.
         const QFileInfo info(target);
-        QTemporaryFile file(info.absolutePath() + u'/' + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
+        QTemporaryFile file(info.absolutePath() + u'/' + cut_units(info.fileName(), 60) +
+                            QStringLiteral(".XXXXXX.tmp"));
         file.setAutoRemove(false);
         if (!file.open())
             throw WorkbookError("creating a temporary file beside " + target.toStdString() + ": " +

@@ -45,7 +45,7 @@ void KarvelV7_5::create_template_section(QVBoxLayout* into) {
     btn_web_templates = make_themed_button(section, QStringLiteral("💡 ネット文例"), QStringLiteral("btn_web_templates"));
     // No padding of its own: the plain button's default inner padding (about 3 mm across, 1 mm down).
     btn_reference_folder = make_colored_button(section, QStringLiteral("📂 自校資料"), QStringLiteral("btn_reference_folder"),
-                                               {QStringLiteral("#34495E"), QStringLiteral("white"), ui_font(8, true), 12, 4});
+                                               {QStringLiteral("#34495E"), QStringLiteral("white"), ui_font(8, true), kDefaultButtonPadX, kDefaultButtonPadY});
     search_row->addWidget(entry_search, 1);
     search_row->addWidget(btn_search);
     search_row->addWidget(btn_clear_search);
