@@ -1,6 +1,12 @@
 // The main window at start and the selection bar's class pick.
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
@@ -185,6 +191,31 @@ private slots:
         QComboBox c;
         set_combo_entries(&c, {"a", "b"});
         QCOMPARE(c.currentIndex(), -1);
+    }
+
+    // Every control carries an accessible name of its own, so that screen readers and UI
+    // automation can find and operate each one.
+    void controls_have_unique_accessible_names() {
+        WindowFixture f;
+        KarvelV7_5& w = f.open();
+        QHash<QString, QString> seen;
+        int controls = 0;
+        for (QWidget* c : w.findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+                                 qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+                                 qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QAbstractSlider*>(c) ||
+                                 c->inherits("LengthSlider");
+            if (!control || c->objectName().startsWith("qt_")) continue;
+            if (c->inherits("QComboBoxListView")) continue;  // a drop-down's own pop-up list
+            if (qobject_cast<QAbstractSlider*>(c) && qobject_cast<QAbstractScrollArea*>(c->parentWidget()->parentWidget()))
+                continue;  // scroll bars of lists and boxes
+            ++controls;
+            const QString name = c->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(QString(c->metaObject()->className()) + " " + c->objectName() + " in " + c->parentWidget()->objectName()));
+            QVERIFY2(!seen.contains(name), qPrintable(name + " on " + c->objectName() + " and " + seen.value(name)));
+            seen.insert(name, c->objectName());
+        }
+        QVERIFY(controls >= 35);
     }
 
     // Closing the window writes nothing and asks nothing.
