@@ -79,6 +79,26 @@ private slots:
         QVERIFY(!w.current_class_students.has_value());
     }
 
+    // The two sections of the split frame each get the width they ask for plus half the rest
+    // (at 1150 px the AI section asks for more and comes out the wider).
+    void split_frame_shares_spare_width() {
+        WindowFixture f;
+        KarvelV7_5& w = f.open();
+        QVERIFY(w.frame_ai->width() > w.frame_templates->width());
+        auto spare = [](QWidget* section) { return section->width() - section->sizeHint().width(); };
+        w.resize(1600, 850);
+        QCoreApplication::processEvents();
+        QVERIFY(spare(w.frame_templates) > 0);
+        QVERIFY(qAbs(spare(w.frame_templates) - spare(w.frame_ai)) <= 1);
+        // After a font change the shares follow the new size hints.
+        w.increase_font_size();
+        w.increase_font_size();
+        QCoreApplication::processEvents();
+        QVERIFY(qAbs(spare(w.frame_templates) - spare(w.frame_ai)) <= 1);
+        // The edit section keeps its own height at the bottom; the split frame takes the rest.
+        QCOMPARE(w.frame_edit->height(), w.frame_edit->sizeHint().height());
+    }
+
     void selection_bar_cells() {
         WindowFixture f;
         KarvelV7_5& w = f.open();

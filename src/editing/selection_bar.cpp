@@ -22,7 +22,18 @@ public:
         : QWidget(parent), left_(left), right_(right), gap_(gap) {
         left_->setParent(this);
         right_->setParent(this);
+        left_->installEventFilter(this);
+        right_->installEventFilter(this);
         setProperty("frame", true);
+    }
+
+    // A section whose content asks for another size (a larger font, say) shares anew.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && (watched == left_ || watched == right_)) {
+            updateGeometry();
+            place();
+        }
+        return false;
     }
 
     QSize sizeHint() const override {
@@ -37,7 +48,10 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place() {
         const int lw = left_->sizeHint().width();
         const int rw = right_->sizeHint().width();
         const int spare = width() - lw - rw - gap_;
@@ -50,7 +64,6 @@ protected:
         right_->setGeometry(left_width + gap_, 0, width() - left_width - gap_, height());
     }
 
-private:
     QWidget* left_;
     QWidget* right_;
     int gap_;
