@@ -5,6 +5,7 @@
 //
 //   bench_startup            runs both kinds N times as child processes and prints the figures
 //   bench_startup --child    (internal) one start of the program's window in the working dir
+//   bench_startup --store-key (internal) puts a key into the credential store
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,6 +85,11 @@ double median(std::vector<double> v) {
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == "--child") return child(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--store-key") {
+        // Puts a key into the credential store, so that every start reads one.
+        QCoreApplication app(argc, argv);
+        return KeychainCredentialStore().write(QStringLiteral("bench-api-key")) ? 0 : 1;
+    }
 
     QCoreApplication app(argc, argv);
     const int runs = 15;
@@ -91,6 +97,8 @@ int main(int argc, char* argv[]) {
     store::init_db(dir.filePath(QString::fromLatin1(store::kDataFileName)));
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bare_window");
+
+    if (QProcess::execute(self, {"--store-key"}) != 0) std::printf("(no key could be stored)\n");
 
     // One warm-up of each, so that both read their libraries and fonts from the page cache.
     time_start(self, {"--child"}, dir.path());

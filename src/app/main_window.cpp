@@ -40,6 +40,10 @@ KarvelV7_5::KarvelV7_5(const Services& services, QWidget* parent)
     notebook->setDocumentMode(false);
     notebook->tabBar()->setDrawBase(false);
     notebook->tabBar()->setExpanding(false);
+    // The theme draws the tab captions in this font; given to the bar as well, the bar no
+    // longer measures each caption first in the toolkit's default font, which has no Japanese
+    // and so costs a fallback font search and a second set of glyphs at every start.
+    notebook->tabBar()->setFont(ui_font(10, true));
     auto* notebook_holder = new QVBoxLayout;
     notebook_holder->setContentsMargins(10, 0, 10, 10);
     notebook_holder->addWidget(notebook);
