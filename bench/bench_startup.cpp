@@ -19,6 +19,7 @@
 #include "app/desktop.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/production_services.h"
 #include "assistant/gemini_transport.h"
 #include "store/catalogue.h"
 #include "store/credential_store.h"
@@ -44,17 +45,8 @@ int child(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString db = QString::fromLatin1(store::kDataFileName);
     store::init_db(db);
-    QtDialogs dialogs;
-    QtDesktop desktop;
-    KeychainCredentialStore credentials;
-    GeminiTransport ai;
-    Services s;
-    s.db_path = db;
-    s.dialogs = &dialogs;
-    s.desktop = &desktop;
-    s.credentials = &credentials;
-    s.ai = &ai;
-    KarvelV7_5 w(s);
+    ProductionServices services;
+    KarvelV7_5 w(services.services(db));
     ShownWatcher watcher;
     w.installEventFilter(&watcher);
     w.show();

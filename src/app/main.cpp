@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/desktop.h"
-#include "app/dialogs.h"
 #include "app/main_window.h"
-#include "assistant/gemini_transport.h"
+#include "app/production_services.h"
 #include "store/catalogue.h"
-#include "store/credential_store.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -23,19 +20,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    QtDialogs dialogs;
-    QtDesktop desktop;
-    KeychainCredentialStore credentials;
-    GeminiTransport ai;
-    Services services;
-    services.db_path = db_path;
-    services.dialogs = &dialogs;
-    services.desktop = &desktop;
-    services.credentials = &credentials;
-    services.ai = &ai;
-
+    ProductionServices services;
     try {
-        KarvelV7_5 window(services);
+        KarvelV7_5 window(services.services(db_path));
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
