@@ -95,8 +95,14 @@ private slots:
         w.increase_font_size();
         QCoreApplication::processEvents();
         QVERIFY(qAbs(spare(w.frame_templates) - spare(w.frame_ai)) <= 1);
+        // Short of room, the template section keeps its width and the AI section gives way.
+        w.resize(1150, 850);
+        for (int i = 0; i < 8; ++i) w.increase_font_size();
+        QTest::qWait(20);
+        QTRY_COMPARE(w.frame_templates->width(), w.frame_templates->sizeHint().width());
+        QVERIFY(w.frame_ai->width() < w.frame_ai->sizeHint().width());
         // The edit section keeps its own height at the bottom; the split frame takes the rest.
-        QCOMPARE(w.frame_edit->height(), w.frame_edit->sizeHint().height());
+        QTRY_COMPARE(w.frame_edit->height(), w.frame_edit->sizeHint().height());
     }
 
     void selection_bar_cells() {

@@ -41,11 +41,9 @@ public:
         const QSize r = right_->sizeHint();
         return {l.width() + r.width() + gap_, std::max(l.height(), r.height())};
     }
-    QSize minimumSizeHint() const override {
-        const QSize l = left_->minimumSizeHint();
-        const QSize r = right_->minimumSizeHint();
-        return {l.width() + r.width() + gap_, std::max(l.height(), r.height())};
-    }
+    // The frame takes what the other sections leave: when room runs short it gives way
+    // rather than pushing the edit section out of its own height.
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
@@ -57,8 +55,9 @@ private:
         const int spare = width() - lw - rw - gap_;
         int left_width = lw + spare / 2;
         if (spare < 0) {
-            // Short of room: both give way in proportion to what they asked for.
-            left_width = (width() - gap_) * lw / std::max(1, lw + rw);
+            // Short of room: the section placed first keeps what it asked for, as far as it
+            // can, and the other one gives way.
+            left_width = std::max(0, std::min(lw, width() - gap_));
         }
         left_->setGeometry(0, 0, left_width, height());
         right_->setGeometry(left_width + gap_, 0, width() - left_width - gap_, height());
