@@ -118,13 +118,7 @@ int main(int argc, char* argv[]) {
     QtDesktop desktop;
     NoCredentials credentials;
     NoAi ai;
-    Services s;
-    s.db_path = db;
-    s.dialogs = &dialogs;
-    s.desktop = &desktop;
-    s.credentials = &credentials;
-    s.ai = &ai;
-    KarvelV7_5 w(s);
+    KarvelV7_5 w(Services::over(db, dialogs, desktop, credentials, ai));
     w.show();
     QCoreApplication::processEvents();
 

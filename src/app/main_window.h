@@ -39,6 +39,11 @@ struct Services {
     Desktop* desktop = nullptr;
     CredentialStore* credentials = nullptr;
     AiTransport* ai = nullptr;
+
+    static Services over(const QString& dbPath, Dialogs& dialogs, Desktop& desktop, CredentialStore& credentials,
+                         AiTransport& ai) {
+        return {dbPath, &dialogs, &desktop, &credentials, &ai};
+    }
 };
 
 class KarvelV7_5 : public QWidget {

@@ -15,12 +15,6 @@ struct ProductionServices {
     GeminiTransport ai;
 
     Services services(const QString& dbPath = QString::fromLatin1(store::kDataFileName)) {
-        Services s;
-        s.db_path = dbPath;
-        s.dialogs = &dialogs;
-        s.desktop = &desktop;
-        s.credentials = &credentials;
-        s.ai = &ai;
-        return s;
+        return Services::over(dbPath, dialogs, desktop, credentials, ai);
     }
 };

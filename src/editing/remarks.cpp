@@ -18,12 +18,10 @@ std::optional<QString> load(const QString& db_path, std::int64_t student_id, std
 }
 
 void save(const QString& db_path, std::int64_t student_id, std::int64_t subject_id, const QString& text) {
-    store::Operation op(db_path, store::Operation::Mode::Write);
-    store::Statement st = op.prepare(
-        "INSERT OR REPLACE INTO evaluation_results (student_id, subject_id, evaluation_text) VALUES (?, ?, ?)");
-    st.bind(1, student_id).bind(2, subject_id).bind(3, text);
-    st.run();
-    op.commit();
+    store::write_one(db_path,
+                     "INSERT OR REPLACE INTO evaluation_results (student_id, subject_id, evaluation_text) "
+                     "VALUES (?, ?, ?)",
+                     student_id, subject_id, text);
 }
 
 }  // namespace remarks

@@ -24,6 +24,27 @@ QLineEdit* make_roster_entry(QWidget* parent, const QString& objectName, const Q
     return entry;
 }
 
+// One row of the section: label, field, label, field, button, side by side from the left with
+// 5 px around labels and fields and 10 px beside the button; `marginY` px above and below.
+void add_roster_row(QVBoxLayout* into, int marginY, QLabel* firstLabel, QWidget* first, QLabel* secondLabel,
+                    QWidget* second, QPushButton* button) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(5, marginY, 0, marginY);
+    row->setSpacing(0);
+    row->addWidget(firstLabel);
+    row->addSpacing(10);
+    row->addWidget(first);
+    row->addSpacing(10);
+    row->addWidget(secondLabel);
+    row->addSpacing(10);
+    row->addWidget(second);
+    row->addSpacing(15);
+    row->addWidget(button);
+    row->addSpacing(10);
+    row->addStretch(1);
+    into->addLayout(row);
+}
+
 }  // namespace
 
 void KarvelV7_5::create_roster_section(QVBoxLayout* into) {
@@ -33,46 +54,16 @@ void KarvelV7_5::create_roster_section(QVBoxLayout* into) {
     entry_new_teacher =
         make_roster_entry(section, QStringLiteral("entry_new_teacher"), QStringLiteral("担任名"), 12);
     btn_add_class = make_themed_button(section, QStringLiteral("クラスを登録"), QStringLiteral("btn_add_class"));
-
-    // Class row: 5 px around labels and entries, 10 px beside the button, 5 px above and below.
-    auto* class_row = new QHBoxLayout;
-    class_row->setContentsMargins(5, 5, 0, 5);
-    class_row->setSpacing(0);
-    class_row->addWidget(make_label(QStringLiteral("クラス名:"), section));
-    class_row->addSpacing(10);
-    class_row->addWidget(entry_new_class);
-    class_row->addSpacing(10);
-    class_row->addWidget(make_label(QStringLiteral("担任名:"), section));
-    class_row->addSpacing(10);
-    class_row->addWidget(entry_new_teacher);
-    class_row->addSpacing(15);
-    class_row->addWidget(btn_add_class);
-    class_row->addSpacing(10);
-    class_row->addStretch(1);
-    into->addLayout(class_row);
+    add_roster_row(into, 5, make_label(QStringLiteral("クラス名:"), section), entry_new_class,
+                   make_label(QStringLiteral("担任名:"), section), entry_new_teacher, btn_add_class);
 
     combo_master_class =
         make_combo(section, QStringLiteral("combo_master_class"), QStringLiteral("所属クラス"), 15);
     entry_new_student =
         make_roster_entry(section, QStringLiteral("entry_new_student"), QStringLiteral("新しい児童名"), 15);
     btn_add_student = make_themed_button(section, QStringLiteral("児童を登録"), QStringLiteral("btn_add_student"));
-
-    // Pupil row: the same spacing across, 10 px above and below.
-    auto* pupil_row = new QHBoxLayout;
-    pupil_row->setContentsMargins(5, 10, 0, 10);
-    pupil_row->setSpacing(0);
-    pupil_row->addWidget(make_label(QStringLiteral("所属クラス:"), section));
-    pupil_row->addSpacing(10);
-    pupil_row->addWidget(combo_master_class);
-    pupil_row->addSpacing(10);
-    pupil_row->addWidget(make_label(QStringLiteral("児童名:"), section));
-    pupil_row->addSpacing(10);
-    pupil_row->addWidget(entry_new_student);
-    pupil_row->addSpacing(15);
-    pupil_row->addWidget(btn_add_student);
-    pupil_row->addSpacing(10);
-    pupil_row->addStretch(1);
-    into->addLayout(pupil_row);
+    add_roster_row(into, 10, make_label(QStringLiteral("所属クラス:"), section), combo_master_class,
+                   make_label(QStringLiteral("児童名:"), section), entry_new_student, btn_add_student);
 
     // Picking a class here runs nothing: add_student reads the choice when it runs.
     connect(btn_add_class, &QPushButton::clicked, this, [this] { run_handler("add_class", [this] { add_class(); }); });

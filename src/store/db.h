@@ -81,6 +81,23 @@ private:
     bool open_ = false;  // transaction open
 };
 
+// Runs one statement with `values` bound to its parameters in order, in a write operation of
+// its own, and commits; returns the rowid of the last inserted row.
+template <typename... Values>
+std::int64_t write_one(const QString& path, const char* sql, const Values&... values) {
+    Operation op(path, Operation::Mode::Write);
+    std::int64_t id = 0;
+    {
+        Statement st = op.prepare(sql);
+        int index = 0;
+        (st.bind(++index, values), ...);
+        st.run();
+        id = op.last_insert_rowid();
+    }
+    op.commit();
+    return id;
+}
+
 // Throws DbError with the connection's current message.
 [[noreturn]] void throw_error(sqlite3* db, const char* what);
 

@@ -57,11 +57,7 @@ std::vector<ListRow> query_templates(const QString& dbPath, std::optional<std::i
 }
 
 void insert_template(const QString& dbPath, std::int64_t subjectId, const QString& text) {
-    store::Operation op(dbPath, store::Operation::Mode::Write);
-    store::Statement st = op.prepare("INSERT INTO templates (subject_id, template_text) VALUES (?, ?)");
-    st.bind(1, subjectId).bind(2, text);
-    st.run();
-    op.commit();
+    store::write_one(dbPath, "INSERT INTO templates (subject_id, template_text) VALUES (?, ?)", subjectId, text);
 }
 
 }  // namespace templates

@@ -12,13 +12,7 @@ WindowFixture::WindowFixture(bool seed) {
 }
 
 Services WindowFixture::services() {
-    Services s;
-    s.db_path = db;
-    s.dialogs = &dialogs;
-    s.desktop = &desktop;
-    s.credentials = &credentials;
-    s.ai = &ai;
-    return s;
+    return Services::over(db, dialogs, desktop, credentials, ai);
 }
 
 KarvelV7_5& WindowFixture::open() {
