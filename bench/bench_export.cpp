@@ -1,7 +1,8 @@
 // Export of a whole school's remarks: builds a data file of 50 classes of 40 pupils with 15
 // subjects, every remark a different 300-character text (30,000 remarks), and prints how long
 // the export takes and how much memory it needs, phase by phase, for both ways of writing the
-// sheets; then the same workbook written by openpyxl for comparison.
+// sheets, and what the writer alone needs for the same cells; then the same workbook written
+// by openpyxl for comparison.
 //
 //   bench_export [--classes N] [--pupils N] [--chars N] [--runs N] [--text sentences|prose]
 //                [--keep FOLDER] [--no-openpyxl]
@@ -24,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include <xlsxwriter.h>
 #include <zlib.h>
 #if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
@@ -184,6 +186,49 @@ int run_once(const QString& db, const QString& out, bool constant_memory) {
     return 0;
 }
 
+// Child: the writer's own share, printing "fill close". The data file is read first (not timed);
+// then the same cells go from memory straight to libxlsxwriter (constant memory, the remark
+// style only, no checks or escapes of ours) and the workbook is closed. No export of the
+// program's can take less than this.
+int run_writer_alone(const QString& db, const QString& out) {
+    const workbook::Source source = workbook::read_source(db);
+    QHash<std::int64_t, std::vector<const store::StudentRow*>> pupils_by_class;
+    for (const store::StudentRow& s : source.students) pupils_by_class[s.class_id].push_back(&s);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray path = QFile::encodeName(out);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(path.constData(), &options);
+    lxw_format* format = workbook_add_format(wb);
+    format_set_font_name(format, "BIZ UDPゴシック");
+    format_set_border(format, LXW_BORDER_THIN);
+    format_set_text_wrap(format);
+    int sheet = 0;
+    for (const store::ClassRow& c : source.classes) {
+        const auto pupils = pupils_by_class.constFind(c.id);
+        if (pupils == pupils_by_class.cend()) continue;
+        lxw_worksheet* ws = workbook_add_worksheet(wb, QByteArray::number(++sheet).constData());
+        lxw_row_t row = 3;
+        for (const store::StudentRow* pupil : *pupils) {
+            worksheet_set_row(ws, row, 80, nullptr);
+            worksheet_write_string(ws, row, 0, pupil->name.toUtf8().constData(), format);
+            for (size_t j = 0; j < source.subjects.size(); ++j) {
+                const auto found = source.remarks.constFind({pupil->id, source.subjects[j].id});
+                if (found != source.remarks.cend())
+                    worksheet_write_string(ws, row, lxw_col_t(1 + j), found->constData(), format);
+            }
+            ++row;
+        }
+    }
+    const double fill = double(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    workbook_close(wb);
+    std::printf("%.4f %.4f\n", fill, double(timer.nsecsElapsed()) / 1e9);
+    return 0;
+}
+
 struct Run {
     double read = 0, fill = 0, close = 0, total = 0, cpu = 0;
     long peak = 0, start = 0;
@@ -201,6 +246,24 @@ Run child(const QString& db, const QString& out, bool constant_memory) {
              f[6].toLong()};
     else std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
     return r;
+}
+
+// The writer alone, median of `runs` fresh processes.
+void report_writer_alone(const QString& db, const QString& out, int runs) {
+    std::vector<std::pair<double, double>> r;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer-alone"), db, out});
+        p.waitForFinished(-1);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() == 2) r.emplace_back(f[0].toDouble(), f[1].toDouble());
+    }
+    if (r.empty()) return;
+    std::sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.first + a.second < b.first + b.second; });
+    const auto& m = r[r.size() / 2];
+    std::printf("the writer alone (same cells from memory, no checks of ours; constant memory):\n  total %.3f s: "
+                "fill %.3f, close %.3f\n",
+                m.first + m.second, m.first, m.second);
 }
 
 // Deflate time (zlib's default level, as the writer uses) for the workbook's uncompressed parts.
@@ -258,6 +321,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--run"))
         return run_once(args[2], args[3], args[4] == QLatin1String("1"));
+    if (args.size() == 4 && args[1] == QLatin1String("--writer-alone")) return run_writer_alone(args[2], args[3]);
 
     int classes = 50, pupils = 40, chars = 300, runs = 5;
     bool python = true;
@@ -311,6 +375,7 @@ int main(int argc, char** argv) {
             if (constant_memory) ours = m.total;
             deflate_cost(out);
         }
+        report_writer_alone(db, dir.filePath(kind + QStringLiteral("_writer_alone.xlsx")), runs);
         if (python) run_python(db, dir.filePath(kind + QStringLiteral("_openpyxl.xlsx")), ours);
     }
     return 0;
