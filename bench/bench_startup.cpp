@@ -1,7 +1,9 @@
-// Start-up time: from process start to the first paint of the window, for the program's own
-// window (data file already there, credential store unlocked) and for a bare Qt window of the
-// same size. Prints both medians and their ratio. Needs a display (e.g. Xvfb) and a running
-// Secret Service: bench/run_startup.sh sets both up.
+// Start-up time: from process start until the whole window, every child included, has been
+// painted and put on screen, for the program's own window (data file already there, credential
+// store unlocked) and for a bare Qt window of the same size. Prints both medians and their
+// ratio, and the time of the bare window showing a few of the program's texts in its fonts
+// (what the fonts alone cost). Needs a display (e.g. Xvfb) and a running Secret Service:
+// bench/run_startup.sh sets both up.
 //
 //   bench_startup            runs both kinds N times as child processes and prints the figures
 //   bench_startup --child    (internal) one start of the program's window in the working dir
@@ -31,9 +33,16 @@ public:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && !done_) {
             done_ = true;
-            std::printf("shown\n");
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+            // Queued: runs once the whole window (every child included) has been painted and
+            // put on screen.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::printf("shown\n");
+                    std::fflush(stdout);
+                    QApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -96,15 +105,19 @@ int main(int argc, char* argv[]) {
     time_start(self, {"--child"}, dir.path());
     time_start(bare, {}, dir.path());
 
-    std::vector<double> ours, reference;
+    time_start(bare, {"--texts"}, dir.path());
+
+    std::vector<double> ours, reference, texts;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(time_start(self, {"--child"}, dir.path()));
         reference.push_back(time_start(bare, {}, dir.path()));
+        texts.push_back(time_start(bare, {"--texts"}, dir.path()));
     }
-    const double a = median(ours), b = median(reference);
-    std::printf("start-up to first paint, median of %d runs\n", runs);
-    std::printf("  program window: %8.1f ms\n", a);
-    std::printf("  bare Qt window: %8.1f ms\n", b);
-    std::printf("  ratio:          %8.2f\n", b > 0 ? a / b : 0.0);
+    const double a = median(ours), b = median(reference), c = median(texts);
+    std::printf("start-up until the whole window is painted and on screen, median of %d runs\n", runs);
+    std::printf("  program window:             %8.1f ms\n", a);
+    std::printf("  bare Qt window:             %8.1f ms\n", b);
+    std::printf("  ratio:                      %8.2f\n", b > 0 ? a / b : 0.0);
+    std::printf("  bare window, program texts: %8.1f ms (ratio %.2f)\n", c, b > 0 ? c / b : 0.0);
     return 0;
 }
