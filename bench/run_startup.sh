@@ -7,10 +7,11 @@ chmod 700 "$XDG_RUNTIME_DIR"
 if [ -z "${DISPLAY:-}" ]; then
   Xvfb :77 -screen 0 1280x1024x24 >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb' EXIT
+  trap 'kill $xvfb; wait $xvfb' EXIT
   export DISPLAY=:77
   sleep 1
 fi
-exec dbus-run-session -- bash -c '
+# Not exec: the trap above must still stop the display afterwards.
+dbus-run-session -- bash -c '
   echo -n bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   exec "$0/bench/bench_startup"' "$build"
