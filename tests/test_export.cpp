@@ -256,6 +256,13 @@ private slots:
             {"literal before a control character", QString::fromUtf16(u"_x0041\u0001")},
             {"literal before U+0000", QString::fromUtf16(u"_x0041\u0000", 7)},
             {"almost escapes", QStringLiteral("_x004_ _x00411_ x0041_ __x0041")},
+            // Longer texts, searched in steps of 16 bytes: what needs escaping lies after a
+            // full-width character (whose first byte, 0xEF, is also that of U+FFFF) and across
+            // the steps' borders.
+            {"long, literal first", QString::fromUtf16(u"ふりかえり（全角）の文章です。_x0041_を含み、\u0001と\uFFFFも含む。")},
+            {"long, control character first", QString::fromUtf16(u"長い所見の文章が続きます（とても長い）。\u0001ここまで")},
+            {"long, U+FFFE at the end", QString::fromUtf16(u"長い所見の文章が続きます。_x41_\uFFFE")},
+            {"long, U+0000 inside", QString::fromUtf16(u"長い所見の文章が続きます（全角）。\u0000まだ続く", 22)},
         };
         for (const auto& [name, text] : texts) {
             QTest::addRow("%s, inline", name) << text << true;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,11 @@
 #include <system_error>
 
 #include <xlsxwriter.h>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define HAVE_SSE2 1
+#endif
 
 #include "store/db.h"
 
@@ -155,12 +161,36 @@ bool underscore_starts_form(const uchar* p, qsizetype n, qsizetype i) {
     return p[i + 6] == '_' || escaped_code(p, n, i + 6) >= 0;
 }
 
-// The position of the first byte that escaping changes, or n.
+// Whether escaping changes the text from byte `i` on.
+bool escape_starts(const uchar* p, qsizetype n, qsizetype i) {
+    return escaped_code(p, n, i) >= 0 || underscore_starts_form(p, n, i);
+}
+
+// The position of the first byte that escaping changes, or n. Only a byte below 0x20, 0xEF
+// (the first byte of U+FFFE and U+FFFF) or an underscore can begin such a change; a whole
+// school's remarks are searched for them, so where the processor allows, 16 bytes are looked at
+// in one step.
 qsizetype first_to_escape(const uchar* p, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+#ifdef HAVE_SSE2
+    const __m128i sign = _mm_set1_epi8(char(0x80));
+    const __m128i below_space = _mm_set1_epi8(char(0x20 - 0x80));  // unsigned b < 0x20, as signed
+    const __m128i ef = _mm_set1_epi8(char(0xEF));
+    const __m128i underscore = _mm_set1_epi8('_');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i candidates =
+            _mm_or_si128(_mm_cmplt_epi8(_mm_xor_si128(v, sign), below_space),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, ef), _mm_cmpeq_epi8(v, underscore)));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
+            const qsizetype at = i + std::countr_zero(mask);
+            if (escape_starts(p, n, at)) return at;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const uchar b = p[i];
-        if (b < 0x20 || b == 0xEF || b == '_')
-            if (escaped_code(p, n, i) >= 0 || underscore_starts_form(p, n, i)) return i;
+        if ((b < 0x20 || b == 0xEF || b == '_') && escape_starts(p, n, i)) return i;
     }
     return n;
 }
