@@ -1,38 +1,17 @@
 // The reference for start-up time: a bare Qt window of the program's size, nothing else.
 // With --texts, the same window shows a few of the program's texts in its fonts.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstdio>
 
-namespace {
-class Window : public QWidget {
-protected:
-    bool event(QEvent* e) override {
-        const bool r = QWidget::event(e);
-        if (e->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            // Queued: runs once the painted window has been put on screen.
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    std::printf("shown\n");
-                    std::fflush(stdout);
-                    QApplication::quit();
-                },
-                Qt::QueuedConnection);
-        }
-        return r;
-    }
-    bool done_ = false;
-};
-}  // namespace
+#include "on_screen.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    Window w;
+    QWidget w;
+    ShownWatcher watcher;
+    w.installEventFilter(&watcher);
     w.setWindowTitle(QStringLiteral("bare"));
     w.resize(1150, 850);
     if (argc > 1 && QByteArray(argv[1]) == "--texts") {

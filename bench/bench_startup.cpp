@@ -25,29 +25,9 @@
 #include "assistant/gemini_transport.h"
 #include "store/catalogue.h"
 #include "store/credential_store.h"
+#include "on_screen.h"
 
 namespace {
-
-class ShownWatcher : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            // Queued: runs once the whole window (every child included) has been painted and
-            // put on screen.
-            QMetaObject::invokeMethod(
-                qApp,
-                [] {
-                    std::printf("shown\n");
-                    std::fflush(stdout);
-                    QApplication::quit();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-    bool done_ = false;
-};
 
 // The same steps as the program's entry.
 int child(int argc, char* argv[]) {
